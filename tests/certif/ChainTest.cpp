@@ -1,0 +1,188 @@
+#include "certif/Chain.h"
+
+#include "crypto/primitives/DeterministicSigner.h"
+#include "crypto/primitives/Digests.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace certif;
+
+namespace
+{
+
+// Made for these tests; they protect nothing.
+constexpr const char *kRootKey =
+    "-----BEGIN EC PRIVATE KEY-----\n"
+    "MHcCAQEEIFDKl7o7wHF4rIHWdxHqyAFCVW+3UK8YaO/DXYZIIupFoAoGCCqGSM49\n"
+    "AwEHoUQDQgAE0dnZAPvaLNw6hqKH2z8Js5yN61BKGpPm3FgJqfkHD20LCt1z2rvN\n"
+    "5rAVUA5jm//OiGEVXEsgcdmXc75YqLkbQQ==\n"
+    "-----END EC PRIVATE KEY-----\n";
+constexpr const char *kMiddleKey =
+    "-----BEGIN EC PRIVATE KEY-----\n"
+    "MHcCAQEEIErfkpcKd+65RhFomw8K0aSRSrVSJRfE3cEMsResgy5boAoGCCqGSM49\n"
+    "AwEHoUQDQgAEPPUXJibKgYMqof8zH3uk5QfC1i/lHWfw1FJZnRxcUyQYLE6WSwE1\n"
+    "XhEyYVVIgAnFiSuAu+9ULz7zO/LPMVrLbQ==\n"
+    "-----END EC PRIVATE KEY-----\n";
+constexpr const char *kLeafKey =
+    "-----BEGIN EC PRIVATE KEY-----\n"
+    "MHcCAQEEIB0FXZGkDbQ3v3wvh/qbvah81QTapyOdSR8WPoXoi2d3oAoGCCqGSM49\n"
+    "AwEHoUQDQgAE3BXpdgsOu1H1i44LKBsRrHLTnqy9tBOrs/jONZaIQP+Pe3qo26o+\n"
+    "HvEUJy1i78MhHk+EF/c6p6aIueWrTVBELA==\n"
+    "-----END EC PRIVATE KEY-----\n";
+
+crypto::EcKey keyOf(const char *pem)
+{
+    const std::string_view text(pem);
+    return *crypto::EcKey::readPrivate(
+        {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()}, nullptr);
+}
+
+Certificate certificate(Role role, const char *subject, const char *issuer,
+                        const std::function<void(Certificate &)> &change = {})
+{
+    Certificate made;
+    made.role = role;
+    made.lifecycle = 0x30;
+    made.socClass = 5;
+    made.permissions[0] = 0x0F;
+    std::ranges::copy(keyOf(subject).publicPoint(), made.subjectKey.begin());
+    if (change) {
+        change(made);
+    }
+    const auto digest = crypto::sha256(signedBytes(made));
+    made.signature = *crypto::signDeterministic(keyOf(issuer), *digest);
+    return made;
+}
+
+Certificate root()
+{
+    return certificate(Role::Root, kRootKey, kRootKey);
+}
+
+Certificate leaf(const std::function<void(Certificate &)> &change = {})
+{
+    return certificate(Role::Leaf, kLeafKey, kRootKey, change);
+}
+
+QByteArray text(const Chain &chain)
+{
+    const auto bytes = encodeChain(chain);
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<int>(bytes.size()))
+        .toBase64();
+}
+
+}  // namespace
+
+TEST(Certificate, EachFlippedBitIsNoticedByParserOrSignature)
+{
+    const auto bytes = encode(leaf());
+    ASSERT_EQ(bytes.size(), kCertificateBytes);
+    for (std::size_t bit = 0; bit < 8 * bytes.size(); ++bit) {
+        auto flipped = bytes;
+        flipped[bit / 8] = static_cast<std::uint8_t>(flipped[bit / 8] ^ 1U << bit % 8);
+        const auto parsed = parseCertificate(flipped);
+        // The two reserved bytes aren't kept, so a flip there can't reach the signature.
+        const bool isReserved = bit / 8 == 6 || bit / 8 == 7;
+        EXPECT_TRUE(!parsed || isReserved || !examine({root(), *parsed})[1].issuerMatches) << bit;
+    }
+}
+
+TEST(Certificate, IsRefusedWhenCutLongerOrOfAnotherKind)
+{
+    const auto bytes = encode(root());
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        EXPECT_FALSE(parseCertificate(std::span(bytes).first(size))) << size;
+    }
+    auto longer = bytes;
+    longer.push_back(0);
+    EXPECT_EQ(parseCertificate(longer).error().code, files::ErrorCode::WrongSize);
+    auto other = bytes;
+    other[3] = 5;
+    EXPECT_EQ(parseCertificate(other).error().text,
+              "keys of the kind Ed25519 can't be checked here");
+}
+
+TEST(Chain, ComesBackAsWritten)
+{
+    const Chain chain{root(), certificate(Role::Intermediate, kMiddleKey, kRootKey),
+                      certificate(Role::Leaf, kLeafKey, kMiddleKey)};
+    const QByteArray one = text(chain);
+    QByteArray wrapped = one;
+    wrapped.insert(64, "\r\n");
+    const QByteArray parts = text({chain[0]}) + "\n" + text({chain[1]}) + text({chain[2]}) + "\n";
+    for (const QByteArray &form : {one, wrapped, parts, QByteArray::fromBase64(one)}) {
+        const auto read = readChain(form);
+        ASSERT_TRUE(read) << read.error().text;
+        ASSERT_EQ(read->size(), 3U);
+        for (std::size_t i = 0; i < read->size(); ++i) {
+            EXPECT_EQ(encode((*read)[i]), encode(chain[i]));
+            EXPECT_TRUE(examine(*read)[i].faults.empty());
+        }
+    }
+    for (const QByteArray &bad :
+         {QByteArray(), one.chopped(1), one + "!", QByteArray("AAEC"), one.left(400)}) {
+        EXPECT_FALSE(readChain(bad)) << bad.constData();
+    }
+}
+
+struct Useless {
+    const char *name;
+    std::function<Chain()> chain;
+    const char *fault;
+};
+
+class ChainFaults : public ::testing::TestWithParam<Useless>
+{
+};
+
+TEST_P(ChainFaults, AreNamedAtTheLastCertificate)
+{
+    const auto steps = examine(GetParam().chain());
+    ASSERT_EQ(steps.back().faults.size(), 1U);
+    EXPECT_EQ(steps.back().faults[0], GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, ChainFaults,
+    ::testing::Values(
+        Useless{"NoRoot", [] { return Chain{leaf()}; },
+                "The chain begins with no root certificate"},
+        Useless{"RootOfAnotherKey",
+                [] { return Chain{certificate(Role::Root, kRootKey, kLeafKey)}; },
+                "The root certificate is not signed by its own key"},
+        Useless{"WrongIssuer",
+                [] {
+                    return Chain{root(), certificate(Role::Leaf, kLeafKey, kMiddleKey)};
+                },
+                "It is not signed by the key of the certificate above"},
+        Useless{"SecondRoot",
+                [] {
+                    return Chain{root(), certificate(Role::Root, kMiddleKey, kRootKey)};
+                },
+                "A second root certificate stands below the first"},
+        Useless{"BelowALeaf",
+                [] {
+                    return Chain{root(), leaf(), certificate(Role::Leaf, kLeafKey, kLeafKey)};
+                },
+                "Nothing may stand below a leaf certificate"},
+        Useless{"RightNotGranted",
+                [] {
+                    return Chain{root(), leaf([](auto &c) { c.permissions[0] = 0x31; })};
+                },
+                "Rights that the chain above doesn't grant, bits 4, 5"},
+        Useless{"OtherClass",
+                [] {
+                    return Chain{root(), leaf([](auto &c) { c.socClass = 6; })};
+                },
+                "The SoC class differs from the one above"}),
+    [](const auto &row) { return row.param.name; });
+
+TEST(Chain, RightsOnlyEverShrink)
+{
+    const auto steps = examine({root(), leaf([](auto &c) { c.permissions[0] = 0x13; })});
+    EXPECT_EQ(steps[1].remaining[0], 0x03);
+    EXPECT_EQ(steps[1].remaining[15], 0);
+}
