@@ -30,6 +30,16 @@ inline constexpr const char *kLeafKey =
     "HvEUJy1i78MhHk+EF/c6p6aIueWrTVBELA==\n"
     "-----END EC PRIVATE KEY-----\n";
 
+/// Behind the pass phrase "secret".
+inline constexpr const char *kLockedKey =
+    "-----BEGIN ENCRYPTED PRIVATE KEY-----\n"
+    "MIHsMFcGCSqGSIb3DQEFDTBKMCkGCSqGSIb3DQEFDDAcBAjmlIF6AC5CzgICCAAw\n"
+    "DAYIKoZIhvcNAgkFADAdBglghkgBZQMEAQIEEKmU2kgk3maOybLo+aWVuXQEgZBz\n"
+    "AnEK4wtRTcjgJkur5JoP2QYrjZb/R0iAf47WcbiflCnq1/Ov5pA1yztj2mmHAoNl\n"
+    "SkEx2Sg6D1W/gowOdpgmzxepKrNG64HPfgOePuWBFcJAcWSKajQbGjglbvs6gsKL\n"
+    "OUYWjjbXCKwbfL70UcpKCZZRhdXVMaY9IsRYEXrtaNKVMOguCLEQ4Zmb+ENEFec=\n"
+    "-----END ENCRYPTED PRIVATE KEY-----\n";
+
 inline crypto::EcKey keyOf(const char *pem)
 {
     const std::string_view text(pem);

@@ -89,14 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
              "1 ROOT: The root certificate is not signed by its own key"},
         Wish{"KeyBehindAPhrase",
              [](Plan &p, const ScratchFolder &f) {
-                 p.values.issuerKey = f.file("locked.pem", "-----BEGIN ENCRYPTED PRIVATE KEY-----\n"
-                                                           "AAAA\n"
-                                                           "-----END ENCRYPTED PRIVATE KEY-----\n");
+                 p.values.issuerKey = f.file("locked.pem", kLockedKey);
              },
-             "DIR/locked.pem: the private key needs a pass phrase"},
-        Wish{"PublicHalfAsIssuer",
+             "DIR/locked.pem: the key is behind a pass phrase; a key without one is needed"},
+        Wish{"IssuerIsGone",
              [](Plan &p, const ScratchFolder &f) { p.values.issuerKey = f.path("none.pem"); },
-             "DIR/none.pem: The file none.pem does not exist"},
+             "DIR/none.pem: No such file or directory"},
         Wish{"UpperIsNoChain",
              [](Plan &p, const ScratchFolder &f) { p.upperCertificate = f.file("a.b64", "AAAA"); },
              "DIR/a.b64: record 1: is cut short"},

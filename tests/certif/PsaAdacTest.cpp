@@ -46,7 +46,8 @@ protected:
                 "permissions_mask: 0x00000000_00000000_00000000_80000001\n")
                 .arg(subject, issuer)
                 .arg(role);
-        return run({"sign", folder.file(subject + ".yml", lines.toStdString())});
+        folder.file(subject + ".yml", lines.toStdString());
+        return run({"sign", subject + ".yml"});
     }
 
     /// Whether the key's public half accepts the last 64 of 212 bytes over the first 148.
@@ -118,11 +119,9 @@ TEST_F(PsaAdac, MakesAChainOfThreeThatAnotherLibraryAccepts)
 
 TEST_F(PsaAdac, RefusesInOneLineAndWritesNothing)
 {
-    const std::string locked = "-----BEGIN ENCRYPTED PRIVATE KEY-----\nAAAA\n"
-                               "-----END ENCRYPTED PRIVATE KEY-----\n";
-    folder.file("locked.pem", locked);
+    folder.file("locked.pem", kLockedKey);
     EXPECT_EQ(sign(1, "locked", "root"),
-              "error: locked.pem: the private key needs a pass phrase\n");
+              "error: locked.pem: the key is behind a pass phrase; a key without one is needed\n");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(contents("root.cert"), "(none)");
     EXPECT_EQ(sign(4, "root", "root"), "error: root.yml, line 4: \"role\" can't be \"4\"\n");
