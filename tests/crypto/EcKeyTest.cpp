@@ -1,5 +1,6 @@
 #include "crypto/primitives/DeterministicSigner.h"
 #include "crypto/primitives/Digests.h"
+#include "crypto/primitives/KeyPair.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,17 @@ TEST(EcKey, SaysWhatStandsThereInstead)
     }
     EXPECT_TRUE(EcKey::readPrivate(viewOf(locked), "secret"));
     EXPECT_FALSE(EcKey::readPublic(viewOf(written(p384, false))));
+}
+
+TEST(KeyPair, ASmallNumberOfAWiderCurveIsNoRawKey)
+{
+    const QByteArray der = QByteArray::fromHex("303e0201010430") + QByteArray(47, '\0') +
+                           QByteArray::fromHex("01a00706052b81040022");
+    const QByteArray pem =
+        "-----BEGIN EC PRIVATE KEY-----\n" + der.toBase64() + "\n-----END EC PRIVATE KEY-----\n";
+    const auto key = crypto::KeyPair::readPrivate(viewOf(pem));
+    ASSERT_TRUE(key) << "P-384";
+    EXPECT_FALSE(key->rawPrivate());
 }
 
 }  // namespace
