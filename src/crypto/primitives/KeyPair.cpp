@@ -54,9 +54,15 @@ EvpKey makeKey(const KeyType &type)
     return EvpKey(EVP_PKEY_Q_keygen(nullptr, nullptr, type.algorithm));
 }
 
-int refusePhrase(char *, int, int, void *)
+/// Hands a pass phrase (a ByteView) to the library, which never asks for one itself.
+int givePhrase(char *room, int size, int, void *phrase)
 {
-    return -1;
+    const auto &bytes = *static_cast<const ByteView *>(phrase);
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(size)) {
+        return -1;
+    }
+    std::copy(bytes.begin(), bytes.end(), room);
+    return static_cast<int>(bytes.size());
 }
 
 /// What `encode` writes; a memory BIO wipes what it held.
@@ -155,23 +161,36 @@ Result<KeyPair> KeyPair::make(std::string_view type)
     return KeyPair(std::move(key));
 }
 
-Result<KeyPair> KeyPair::readPrivate(ByteView pem)
+bool KeyPair::isLocked(ByteView pem)
+{
+    const std::string_view text(reinterpret_cast<const char *>(pem.data()), pem.size());
+    return text.find("-----BEGIN ENCRYPTED PRIVATE KEY-----") != std::string_view::npos ||
+           (text.find("PRIVATE KEY-----") != std::string_view::npos &&
+            text.find("Proc-Type: 4,ENCRYPTED") != std::string_view::npos);
+}
+
+Result<KeyPair> KeyPair::readPrivate(ByteView pem, ByteView phrase)
 {
     const Bio memory(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-    EvpKey key(memory ? PEM_read_bio_PrivateKey(memory.get(), nullptr, &refusePhrase, nullptr)
+    EvpKey key(memory ? PEM_read_bio_PrivateKey(memory.get(), nullptr, &givePhrase, &phrase)
                       : nullptr);
     ERR_clear_error();
     if (!key) {
-        return fail(ErrorCode::BadValue, "no private key without a pass phrase in PEM form");
+        return fail(ErrorCode::BadValue, !isLocked(pem) ? "no private key in PEM form"
+                                         : phrase.empty()
+                                             ? "the private key is behind a pass phrase"
+                                             : "the pass phrase doesn't open the private key");
     }
     return KeyPair(std::move(key));
 }
 
-Result<SecretBytes> KeyPair::privatePem() const
+Result<SecretBytes> KeyPair::privatePem(ByteView phrase) const
 {
-    return encoded("writing a private key", [this](BIO *out) {
-        return PEM_write_bio_PKCS8PrivateKey(out, m_key.get(), nullptr, nullptr, 0, nullptr,
-                                             nullptr);
+    return encoded("writing a private key", [this, phrase](BIO *out) {
+        return PEM_write_bio_PKCS8PrivateKey(out, m_key.get(),
+                                             phrase.empty() ? nullptr : EVP_aes_256_cbc(),
+                                             reinterpret_cast<const char *>(phrase.data()),
+                                             static_cast<int>(phrase.size()), nullptr, nullptr);
     });
 }
 
@@ -278,6 +297,24 @@ Result<SecretBytes> KeyPair::agree(const PublicKey &peer) const
         return fail(ErrorCode::BadValue, "the two keys give no common secret");
     }
     return shared;
+}
+
+Result<SecretBytes> KeyPair::decrypt(ByteView text) const
+{
+    const KeyContext context(EVP_PKEY_CTX_new(m_key.get(), nullptr));
+    SecretBytes room(static_cast<std::size_t>(EVP_PKEY_get_size(m_key.get())));
+    std::size_t size = room.size();
+    const bool isOpened =
+        context && EVP_PKEY_get_base_id(m_key.get()) == EVP_PKEY_RSA &&
+        EVP_PKEY_decrypt_init(context.get()) == 1 && useOaep(context.get()) &&
+        EVP_PKEY_decrypt(context.get(), room.data(), &size, text.data(), text.size()) == 1;
+    ERR_clear_error();
+    if (!isOpened) {
+        return fail(ErrorCode::BadValue, "the text isn't for this private key, or is damaged");
+    }
+    SecretBytes secret(size);
+    std::copy_n(room.data(), size, secret.data());
+    return secret;
 }
 
 }  // namespace crypto
