@@ -1,6 +1,7 @@
 #include "crypto/primitives/DeterministicSigner.h"
 #include "crypto/primitives/Digests.h"
 #include "crypto/primitives/KeyPair.h"
+#include "crypto/primitives/PhraseCost.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,54 @@ TEST(KeyPair, ASmallNumberOfAWiderCurveIsNoRawKey)
     const auto key = crypto::KeyPair::readPrivate(viewOf(pem));
     ASSERT_TRUE(key) << "P-384";
     EXPECT_FALSE(key->rawPrivate());
+}
+
+TEST(PhraseCost, AKeyThatWantsHoursOfDerivationIsRefusedBeforeTheFirstRound)
+{
+    struct Lock {
+        const char *name;
+        const char *body;
+        bool isTaken;
+    };
+    constexpr Lock kLocks[] = {
+        {"PBKDF2, 10,000,000 rounds",
+         "MF8wSwYJKoZIhvcNAQUNMD4wHQYJKoZIhvcNAQUMMBAECAAAAAAAAAAAAgQAmJaAMB0GCWCGSAFlAwQBKgQQAAAA"
+         "AAAAAAAAAAAAAAAAAAQQAAAAAAAAAAAAAAAAAAAAAA==",
+         true},
+        {"one more",
+         "MF8wSwYJKoZIhvcNAQUNMD4wHQYJKoZIhvcNAQUMMBAECAAAAAAAAAAAAgQAmJaBMB0GCWCGSAFlAwQBKgQQAAAA"
+         "AAAAAAAAAAAAAAAAAAQQAAAAAAAAAAAAAAAAAAAAAA==",
+         false},
+        {"2^31 - 1",
+         "MF8wSwYJKoZIhvcNAQUNMD4wHQYJKoZIhvcNAQUMMBAECAAAAAAAAAAAAgR/////MB0GCWCGSAFlAwQBKgQQAAAA"
+         "AAAAAAAAAAAAAAAAAAQQAAAAAAAAAAAAAAAAAAAAAA==",
+         false},
+        {"2^63",
+         "MGQwUAYJKoZIhvcNAQUNMEMwIgYJKoZIhvcNAQUMMBUECAAAAAAAAAAAAgkAgAAAAAAAAAAwHQYJYIZIAWUDBAEq"
+         "BBAAAAAAAAAAAAAAAAAAAAAABBAAAAAAAAAAAAAAAAAAAAAA",
+         false},
+        {"scrypt, 2^14 steps 2^16 times",
+         "MGUwUQYJKoZIhvcNAQUNMEQwIwYJKwYBBAHaRwQLMBYECAAAAAAAAAAAAgJAAAIBAQIDAQAAMB0GCWCGSAFlAwQB"
+         "KgQQAAAAAAAAAAAAAAAAAAAAAAQQAAAAAAAAAAAAAAAAAAAAAA==",
+         false},
+        {"PKCS#12, 2^31 - 1",
+         "MDIwHgYKKoZIhvcNAQwBAzAQBAgAAAAAAAAAAAIEf////wQQAAAAAAAAAAAAAAAAAAAAAA==", false}};
+    for (const Lock &lock : kLocks) {
+        SCOPED_TRACE(lock.name);
+        const QByteArray pem =
+            QByteArray("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n"
+                       "-----BEGIN ENCRYPTED PRIVATE KEY-----\n") +
+            lock.body + "\n-----END ENCRYPTED PRIVATE KEY-----\n";
+        EXPECT_EQ(crypto::checkPhraseCost(viewOf(pem)).has_value(), lock.isTaken);
+        if (!lock.isTaken) {
+            const auto pair = crypto::KeyPair::readPrivate(viewOf(pem), viewOf("phrase"));
+            ASSERT_FALSE(pair);
+            EXPECT_EQ(pair.error().code, files::ErrorCode::TooLarge);
+            const auto key = EcKey::readPrivate(viewOf(pem), "phrase");
+            ASSERT_FALSE(key);
+            EXPECT_EQ(key.error().code, files::ErrorCode::TooLarge);
+        }
+    }
 }
 
 }  // namespace
